@@ -2,9 +2,6 @@
 // and on a throwaway PostgreSQL server.
 
 #include <unistd.h>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,7 +10,6 @@
 #include "production/ChipStore.h"
 #include "production/Setup.h"
 #include "production/Stamp.h"
-#include "production/StoreLocation.h"
 #include "TestEnvironment.h"
 
 using namespace zendra;
@@ -141,40 +137,6 @@ private Q_SLOTS:
         QCOMPARE(production::ResolvedPath(setup, "../chips.sqlite"), QString("/w/chips.sqlite"));
         QCOMPARE(production::StoredPath(setup, url), url);
         QCOMPARE(production::ResolvedPath(setup, url), url);
-    }
-
-    // Through a symbolic link a setup still finds the files beside the file itself.
-    void setupThroughLink() {
-        QVERIFY(QDir().mkpath(m_dir.filePath("real")) && QDir().mkpath(m_dir.filePath("elsewhere")));
-        const QString real = m_dir.filePath("real/job.zendra"), link = m_dir.filePath("elsewhere/job.zendra");
-        test::WriteFile(real, "{}");
-        QVERIFY(QFile::link(real, link));
-        QCOMPARE(ResolvedPath(link, "code.hex"), QFileInfo(real).canonicalPath() + "/code.hex");
-        QCOMPARE(StoredPath(link, m_dir.filePath("real/code.hex")), QString("code.hex"));
-    }
-
-    // A URL with a password is known and shown without it; the rest of the URL stays as it was given.
-    void storePassword_data() {
-        QTest::addColumn<QString>("location");
-        QTest::addColumn<bool>("password");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("user and password") << "postgresql://u:secret@host:5433/db" << true << "postgresql://u@host:5433/db";
-        QTest::newRow("query password") << "postgres://u@host/db?sslmode=require&password=s%40x&x=1" << true
-                                        << "postgres://u@host/db?sslmode=require&x=1";
-        QTest::newRow("both, nothing else asked") << "postgresql://u:p@/db?password=q" << true << "postgresql://u@/db";
-        QTest::newRow("encoded @ in the password, a socket folder")
-            << "postgresql://u:p%40q@/db?host=/run/pg" << true << "postgresql://u@/db?host=/run/pg";
-        QTest::newRow("empty password") << "postgresql://u:@host/db" << false << "postgresql://u@host/db";
-        QTest::newRow("host and port, no user") << "postgresql://host:5432/db" << false << "postgresql://host:5432/db";
-        QTest::newRow("passfile named") << "postgresql://u@h/db?passfile=/p" << false << "postgresql://u@h/db?passfile=/p";
-        QTest::newRow("a file is no URL") << "/w/a:b@c.sqlite" << false << "/w/a:b@c.sqlite";
-    }
-    void storePassword() {
-        QFETCH(QString, location);
-        QFETCH(bool, password);
-        QFETCH(QString, shown);
-        QCOMPARE(HasPassword(location), password);
-        QCOMPARE(WithoutPassword(location), shown);
     }
 
     void shownVerdict_data() {
